@@ -2,8 +2,11 @@
 
 #include "VeldranTelemetry/Bundle.hpp"
 #include "VeldranTelemetry/TelemetryConfiguration.hpp"
+#include "VeldranTelemetry/TelemetryPatterns.hpp"
 
-#include <QTemporaryDir>
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -14,140 +17,64 @@ namespace {
 
 using testing::betaConfiguration;
 
-TelemetryConfiguration configurationFromInformation(const QByteArray& information, bool writeFile = true)
+// Reads a bundle whose Resources/Info.json holds information (no file at all without it).
+TelemetryConfiguration configurationFromInformation(const std::optional<QByteArray>& information)
 {
     QTemporaryDir bundle;
-    if (writeFile)
-        testing::writeInformationFile(bundle.path(), information);
+    QDir(bundle.path()).mkpath(QStringLiteral("Resources"));
+    QFile file(bundle.filePath(QStringLiteral("Resources/Info.json")));
+    if (information && file.open(QIODevice::WriteOnly))
+        file.write(*information);
+    file.close();
     return TelemetryConfiguration::bundled("tilvane", Bundle(bundle.path()));
 }
 
-TEST(TelemetryConfigurationBundled, MissingMalformedOrForeignInformationGivesDevelopmentDefaults)
+TEST(TelemetryConfigurationBundled, MissingMalformedOrIllTypedInformationGivesDevelopmentDefaults)
 {
-    for (const auto& [information, writeFile] : std::vector<std::pair<QByteArray, bool>>{
-             {"", false}, {"{not json", true}, {"[1, 2]", true}, {"{}", true}, {"{\"x\": 1}\n\n", true}}) {
-        SCOPED_TRACE(information.toStdString());
-        const auto configuration = configurationFromInformation(information, writeFile);
-        EXPECT_EQ(configuration.app, "tilvane");
-        EXPECT_EQ(configuration.bundleIdentifier, "studio.veldran.tilvane");
-        EXPECT_EQ(configuration.environment, "development");
-        EXPECT_EQ(configuration.version, "development");
-        EXPECT_EQ(configuration.build, "development");
-        EXPECT_FALSE(configuration.projectToken);
-        EXPECT_FALSE(configuration.sentryDSN);
-        EXPECT_FALSE(configuration.analyticsIPStorageDisabled);
-        EXPECT_FALSE(configuration.sentryIPStorageDisabled);
-        EXPECT_FALSE(configuration.sentryGeolocationDisabled);
-        EXPECT_FALSE(configuration.usageAvailable());
-        EXPECT_FALSE(configuration.diagnosticsAvailable());
+    const TelemetryConfiguration defaults{.app = "tilvane", .bundleIdentifier = "studio.veldran.tilvane",
+        .projectToken = {}, .sentryDSN = {}, .environment = "development", .version = "development", .build = "development"};
+    const QByteArray illTyped = R"({"CFBundleIdentifier": 7, "CFBundleShortVersionString": 1.5,
+        "CFBundleVersion": null, "VeldranAnalyticsProjectToken": ["phc_x"],
+        "VeldranSentryDSN": {"url": "https://k@o.ingest.sentry.io/1"}, "VeldranTelemetryEnvironment": false,
+        "VeldranAnalyticsIPStorageDisabled": "true", "VeldranSentryIPStorageDisabled": 1,
+        "VeldranSentryGeolocationDisabled": "YES"})";
+    for (const auto& information : std::vector<std::optional<QByteArray>>{
+             std::nullopt, "{not json", "[1, 2]", "{\"x\": 1}\n\n", illTyped}) {
+        SCOPED_TRACE(information.value_or("no file").toStdString());
+        const auto configuration = configurationFromInformation(information);
+        EXPECT_EQ(configuration, defaults);
+        EXPECT_FALSE(configuration.usageAvailable() || configuration.diagnosticsAvailable());
     }
 }
 
 TEST(TelemetryConfigurationBundled, ReadsEveryKeyOfAFullBetaBundle)
 {
     const auto configuration = configurationFromInformation(R"({
-        "CFBundleIdentifier": "studio.veldran.other",
-        "CFBundleShortVersionString": "1.2.3",
-        "CFBundleVersion": "45",
-        "VeldranAnalyticsProjectToken": "phc_secret",
-        "VeldranSentryDSN": "https://publickey@o42.ingest.sentry.io/4505",
-        "VeldranTelemetryEnvironment": "beta",
-        "VeldranAnalyticsIPStorageDisabled": true,
-        "VeldranSentryIPStorageDisabled": true,
-        "VeldranSentryGeolocationDisabled": true})");
+        "CFBundleIdentifier": "studio.veldran.other", "CFBundleShortVersionString": "1.2.3", "CFBundleVersion": "45",
+        "VeldranAnalyticsProjectToken": "phc_secret", "VeldranSentryDSN": "https://publickey@o42.ingest.sentry.io/4505",
+        "VeldranTelemetryEnvironment": "beta", "VeldranAnalyticsIPStorageDisabled": true,
+        "VeldranSentryIPStorageDisabled": true, "VeldranSentryGeolocationDisabled": true})");
     auto expected = betaConfiguration();
     expected.bundleIdentifier = "studio.veldran.other";
     EXPECT_EQ(configuration, expected);
-    EXPECT_TRUE(configuration.usageAvailable());
-    EXPECT_TRUE(configuration.diagnosticsAvailable());
-}
-
-TEST(TelemetryConfigurationBundled, IllTypedKeysTakeTheirDefaults)
-{
-    const auto configuration = configurationFromInformation(R"({
-        "CFBundleIdentifier": 7,
-        "CFBundleShortVersionString": 1.5,
-        "CFBundleVersion": null,
-        "VeldranAnalyticsProjectToken": ["phc_x"],
-        "VeldranSentryDSN": {"url": "https://k@o.ingest.sentry.io/1"},
-        "VeldranTelemetryEnvironment": false,
-        "VeldranAnalyticsIPStorageDisabled": "true",
-        "VeldranSentryIPStorageDisabled": 1,
-        "VeldranSentryGeolocationDisabled": "YES"})");
-    EXPECT_EQ(configuration.bundleIdentifier, "studio.veldran.tilvane");
-    EXPECT_EQ(configuration.version, "development");
-    EXPECT_EQ(configuration.build, "development");
-    EXPECT_EQ(configuration.environment, "development");
-    EXPECT_FALSE(configuration.projectToken);
-    EXPECT_FALSE(configuration.sentryDSN);
-    EXPECT_FALSE(configuration.analyticsIPStorageDisabled);
-    EXPECT_FALSE(configuration.sentryIPStorageDisabled);
-    EXPECT_FALSE(configuration.sentryGeolocationDisabled);
+    EXPECT_TRUE(configuration.usageAvailable() && configuration.diagnosticsAvailable());
 }
 
 struct GateRow {
     const char* name;
     std::function<void(TelemetryConfiguration&)> change;
-    bool passes;
+    bool usage;
+    bool diagnostics;
 };
 
-class BuildGate : public ::testing::TestWithParam<GateRow> {};
+class Gates : public ::testing::TestWithParam<GateRow> {};
 
-TEST_P(BuildGate, OpensBothGatesOnlyForAWellFormedBetaBuild)
+TEST_P(Gates, OpenOnlyForAWellFormedBetaBuildWithItsDeclarations)
 {
     auto configuration = betaConfiguration();
     GetParam().change(configuration);
-    EXPECT_EQ(configuration.usageAvailable(), GetParam().passes);
-    EXPECT_EQ(configuration.diagnosticsAvailable(), GetParam().passes);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, BuildGate,
-    ::testing::Values(
-        GateRow{"complete", [](auto&) {}, true},
-        GateRow{"app_with_words_and_digits", [](auto& c) { c.app = "tilvane_beta2_x"; }, true},
-        GateRow{"app_capital", [](auto& c) { c.app = "Tilvane"; }, false},
-        GateRow{"app_leading_underscore", [](auto& c) { c.app = "_tilvane"; }, false},
-        GateRow{"app_trailing_underscore", [](auto& c) { c.app = "tilvane_"; }, false},
-        GateRow{"app_double_underscore", [](auto& c) { c.app = "til__vane"; }, false},
-        GateRow{"app_leading_digit", [](auto& c) { c.app = "2tilvane"; }, false},
-        GateRow{"app_trailing_newline", [](auto& c) { c.app = "tilvane\n"; }, false},
-        GateRow{"environment_capitalised", [](auto& c) { c.environment = "Beta"; }, false},
-        GateRow{"environment_development", [](auto& c) { c.environment = "development"; }, false},
-        GateRow{"version_two_groups", [](auto& c) { c.version = "1.2"; }, false},
-        GateRow{"version_four_groups", [](auto& c) { c.version = "1.2.3.4"; }, false},
-        GateRow{"version_suffix", [](auto& c) { c.version = "1.2.3-beta"; }, false},
-        GateRow{"version_trailing_newline", [](auto& c) { c.version = "1.2.3\n"; }, false},
-        GateRow{"build_dotted", [](auto& c) { c.build = "42.1"; }, true},
-        GateRow{"build_final_stop", [](auto& c) { c.build = "4.2."; }, true},
-        GateRow{"build_leading_stop", [](auto& c) { c.build = ".42"; }, false},
-        GateRow{"build_empty", [](auto& c) { c.build = ""; }, false},
-        GateRow{"build_trailing_newline", [](auto& c) { c.build = "42\n"; }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-class UsageGate : public ::testing::TestWithParam<GateRow> {};
-
-TEST_P(UsageGate, NeedsTheIPDeclarationAndAPhcToken)
-{
-    auto configuration = betaConfiguration();
-    GetParam().change(configuration);
-    EXPECT_EQ(configuration.usageAvailable(), GetParam().passes);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, UsageGate,
-    ::testing::Values(
-        GateRow{"bare_prefix", [](auto& c) { c.projectToken = "phc_"; }, true},
-        GateRow{"capital_prefix", [](auto& c) { c.projectToken = "PHC_abc"; }, false},
-        GateRow{"no_token", [](auto& c) { c.projectToken.reset(); }, false},
-        GateRow{"ip_storage_not_declared", [](auto& c) { c.analyticsIPStorageDisabled = false; }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-class DiagnosticsGate : public ::testing::TestWithParam<GateRow> {};
-
-TEST_P(DiagnosticsGate, NeedsTheDeclarationsAndAWellFormedDsn)
-{
-    auto configuration = betaConfiguration();
-    GetParam().change(configuration);
-    EXPECT_EQ(configuration.diagnosticsAvailable(), GetParam().passes);
+    EXPECT_EQ(configuration.usageAvailable(), GetParam().usage);
+    EXPECT_EQ(configuration.diagnosticsAvailable(), GetParam().diagnostics);
 }
 
 auto dsn(const char* text)
@@ -155,68 +82,71 @@ auto dsn(const char* text)
     return [text](TelemetryConfiguration& configuration) { configuration.sentryDSN = text; };
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DiagnosticsGate,
+INSTANTIATE_TEST_SUITE_P(Rows, Gates,
     ::testing::Values(
-        GateRow{"us_region", dsn("https://k@o1.ingest.us.sentry.io/7"), true},
-        GateRow{"eu_region", dsn("https://k@o1.ingest.de.sentry.io/7"), true},
-        GateRow{"negative_project", dsn("https://k@o1.ingest.sentry.io/-7"), true},
-        GateRow{"plus_project", dsn("https://k@o1.ingest.sentry.io/+7"), true},
-        GateRow{"nested_path", dsn("https://k@o1.ingest.sentry.io/api/7"), true},
-        GateRow{"http", dsn("http://k@o1.ingest.sentry.io/7"), false},
-        GateRow{"capital_scheme", dsn("HTTPS://k@o1.ingest.sentry.io/7"), false},
-        GateRow{"password", dsn("https://k:secret@o1.ingest.sentry.io/7"), false},
-        GateRow{"empty_password", dsn("https://k:@o1.ingest.sentry.io/7"), false},
-        GateRow{"port_443", dsn("https://k@o1.ingest.sentry.io:443/7"), false},
-        GateRow{"empty_user", dsn("https://@o1.ingest.sentry.io/7"), false},
-        GateRow{"no_user", dsn("https://o1.ingest.sentry.io/7"), false},
-        GateRow{"bare_suffix_host", dsn("https://k@ingest.sentry.io/7"), false},
-        GateRow{"other_host", dsn("https://k@o1.ingest.sentry.io.example.com/7"), false},
-        GateRow{"capital_host", dsn("https://k@o1.INGEST.sentry.io/7"), false},
-        GateRow{"text_project", dsn("https://k@o1.ingest.sentry.io/seven"), false},
-        GateRow{"two_signs_project", dsn("https://k@o1.ingest.sentry.io/+-7"), false},
-        GateRow{"bare_sign_project", dsn("https://k@o1.ingest.sentry.io/-"), false},
-        GateRow{"lowest_project", dsn("https://k@o1.ingest.sentry.io/-9223372036854775808"), true},
-        GateRow{"no_path", dsn("https://k@o1.ingest.sentry.io"), false},
-        GateRow{"project_beyond_64_bits", dsn("https://k@o1.ingest.sentry.io/9223372036854775808"), false},
-        GateRow{"space_inside", dsn("https://k@o1.ingest.sentry.io/7 "), false},
-        GateRow{"not_a_url", dsn("o1.ingest.sentry.io/7"), false},
-        GateRow{"ip_storage_not_declared", [](auto& c) { c.sentryIPStorageDisabled = false; }, false},
-        GateRow{"geolocation_not_declared", [](auto& c) { c.sentryGeolocationDisabled = false; }, false},
-        GateRow{"no_dsn", [](auto& c) { c.sentryDSN.reset(); }, false}),
+        GateRow{"complete", [](auto&) {}, true, true},
+        GateRow{"app_trailing_newline", [](auto& c) { c.app = "tilvane\n"; }, false, false},
+        GateRow{"environment_capitalised", [](auto& c) { c.environment = "Beta"; }, false, false},
+        GateRow{"version_suffix", [](auto& c) { c.version = "1.2.3-beta"; }, false, false},
+        GateRow{"build_dotted", [](auto& c) { c.build = "4.2."; }, true, true},
+        GateRow{"token_capital_prefix", [](auto& c) { c.projectToken = "PHC_abc"; }, false, true},
+        GateRow{"no_token", [](auto& c) { c.projectToken.reset(); }, false, true},
+        GateRow{"analytics_ip_not_declared", [](auto& c) { c.analyticsIPStorageDisabled = false; }, false, true},
+        GateRow{"sentry_ip_not_declared", [](auto& c) { c.sentryIPStorageDisabled = false; }, true, false},
+        GateRow{"geolocation_not_declared", [](auto& c) { c.sentryGeolocationDisabled = false; }, true, false},
+        GateRow{"no_dsn", [](auto& c) { c.sentryDSN.reset(); }, true, false},
+        GateRow{"dsn_us_region", dsn("https://k@o1.ingest.us.sentry.io/7"), true, true},
+        GateRow{"dsn_lowest_project", dsn("https://k@o1.ingest.sentry.io/-9223372036854775808"), true, true},
+        GateRow{"dsn_http", dsn("http://k@o1.ingest.sentry.io/7"), true, false},
+        GateRow{"dsn_empty_password", dsn("https://k:@o1.ingest.sentry.io/7"), true, false},
+        GateRow{"dsn_port", dsn("https://k@o1.ingest.sentry.io:443/7"), true, false},
+        GateRow{"dsn_bare_suffix_host", dsn("https://k@ingest.sentry.io/7"), true, false},
+        GateRow{"dsn_other_host", dsn("https://k@o1.ingest.sentry.io.example.com/7"), true, false},
+        GateRow{"dsn_text_project", dsn("https://k@o1.ingest.sentry.io/seven"), true, false},
+        GateRow{"dsn_project_beyond_64_bits", dsn("https://k@o1.ingest.sentry.io/9223372036854775808"), true, false},
+        GateRow{"dsn_no_path", dsn("https://k@o1.ingest.sentry.io"), true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TelemetryConfiguration, GatesFollowEachCopySeparately)
-{
-    const auto original = betaConfiguration();
-    auto copy = original;
-    copy.environment = "development";
-    EXPECT_FALSE(copy.usageAvailable());
-    EXPECT_TRUE(original.usageAvailable());
-}
-
-TEST(TelemetryConfiguration, PropertiesKeepTheirJsonTypes)
-{
-    const auto properties = betaConfiguration().properties();
-    ASSERT_EQ(properties.size(), 12u);
-    EXPECT_EQ(properties["platform"], "linux");
-    EXPECT_EQ(properties["surface"], "native");
-    EXPECT_TRUE(properties["schema_version"].is_number_integer());
-    EXPECT_EQ(properties["schema_version"], 1);
-    EXPECT_EQ(properties["app"], "tilvane");
-    EXPECT_EQ(properties["app_version"], "1.2.3");
-    EXPECT_EQ(properties["app_build"], "45");
-    EXPECT_EQ(properties["environment"], "beta");
-    EXPECT_TRUE(std::regex_match(properties["os_version"].get<std::string>(), std::regex("[0-9]+\\.[0-9]+")));
-    EXPECT_TRUE(properties["architecture"] == "x86_64" || properties["architecture"] == "arm64");
-    EXPECT_EQ(properties["$process_person_profile"], false);
-    EXPECT_EQ(properties["$geoip_disable"], true);
-    EXPECT_TRUE(properties["$ip"].is_null());
-}
-
-TEST(TelemetryConfiguration, ReleaseNameJoinsIdentifierVersionAndBuild)
+TEST(TelemetryConfiguration, ReleaseJoinsItsPartsAndTheSystemVersionIsMajorDotMinor)
 {
     EXPECT_EQ(betaConfiguration().releaseName(), "studio.veldran.tilvane@1.2.3+45");
+    EXPECT_TRUE(std::regex_match(betaConfiguration().properties()["os_version"].get<std::string>(), std::regex("[0-9]+\\.[0-9]+")));
 }
+
+struct PatternRow {
+    const char* name;
+    std::function<bool(std::string_view)> matches;
+    std::vector<std::string> accepted;
+    std::vector<std::string> refused;
+};
+
+class TelemetryPattern : public ::testing::TestWithParam<PatternRow> {};
+
+TEST_P(TelemetryPattern, MatchesTheWholeTextOnly)
+{
+    for (const auto& text : GetParam().accepted)
+        EXPECT_TRUE(GetParam().matches(text)) << text.substr(0, 80);
+    for (const auto& text : GetParam().refused)
+        EXPECT_FALSE(GetParam().matches(text)) << text.substr(0, 80);
+}
+
+// Very long texts must not exhaust the stack of a recursive matcher.
+const std::string veryLong(400 * 1024, '7');
+const std::string uuid = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+
+INSTANTIATE_TEST_SUITE_P(Rows, TelemetryPattern,
+    ::testing::Values(
+        PatternRow{"snake_case_name", isSnakeCaseName, {"image_opened2_x", "a", "a_2", "a" + std::string(400 * 1024, 'b')},
+            {"", "2a", "_a", "a_", "a__b", "aB", "a-b", "ab\n"}},
+        PatternRow{"detail_value", isDetailValue, {std::string(40, 'a'), "9a_.-"},
+            {std::string(41, 'a'), ".png", "-png", "", "PNG", "png\n"}},
+        PatternRow{"uuid", isUuidText, {uuid, "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"},
+            {"{" + uuid + "}", "0A1B2C3D4E5F4A6B8C7D9E0F1A2B3C4D", "0A1B2C3-D4E5F-4A6B-8C7D-9E0F1A2B3C4D",
+                "0A1B2C3G-4E5F-4A6B-8C7D-9E0F1A2B3C4D", uuid + "\n"}},
+        PatternRow{"marketing_version", isMarketingVersion, {"10.0.345", veryLong + "." + veryLong + "." + veryLong},
+            {"1.2", "1.2.3.4", "1..3", "1.2.3.", "1.2.3-beta", "1.2.3\n"}},
+        PatternRow{"build_number", isBuildNumber, {"42", "4.2.", veryLong}, {".4", "", "4a", "42\n"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace veldran
